@@ -25,7 +25,9 @@ bool s_grabFlag = false;
 bool s_quitFlag = false;
 bool s_pasteFlag = false;
 
-// The last key pressed and not yet released: the one SDL repeats.
+// The key SDL repeats: the last key pressed of those SDL repeats, until its
+// release. Pressing a modifier, a lock key or a key of unknown symbol leaves
+// SDL repeating the key held before it.
 uint32_t s_heldSymbol = SDLK_UNKNOWN;
 
 // The device lives in static storage and is destroyed by one atexit handler
@@ -122,8 +124,41 @@ bool s_isEnter(uint32_t symbol)
     return symbol == SDLK_RETURN || symbol == SDLK_KP_ENTER;
 }
 
-// SDL repeats the last key pressed until it sees that key's release. Where
-// the keyboard follows the pointer (no window manager), a release after the
+// Whether SDL 1.2 starts repeating a key when it is pressed: every key but
+// the modifiers, the lock keys and those of unknown symbol.
+bool s_isRepeatable(uint32_t symbol)
+{
+    switch (symbol) {
+    case SDLK_UNKNOWN:
+    case SDLK_NUMLOCK:
+    case SDLK_CAPSLOCK:
+    case SDLK_RSHIFT:
+    case SDLK_LSHIFT:
+    case SDLK_RCTRL:
+    case SDLK_LCTRL:
+    case SDLK_RALT:
+    case SDLK_LALT:
+    case SDLK_RMETA:
+    case SDLK_LMETA:
+    case SDLK_MODE:
+        return false;
+    default:
+        return true;
+    }
+}
+
+// Whether a press is a shortcut whose key is still down since it acted: SDL
+// repeats it like any other key, and it must act once.
+bool s_isHeldShortcut(int32_t mod, uint32_t symbol)
+{
+    return (s_grabFlag && s_isCtrl(mod) && symbol == SDLK_g) ||
+           (s_quitFlag && s_isMeta(mod) && symbol == SDLK_q) ||
+           (s_enterFlag && s_isAltOrMeta(mod) && s_isEnter(symbol)) ||
+           (s_pasteFlag && s_isMeta(mod) && symbol == SDLK_v);
+}
+
+// SDL repeats the held key until it sees that key's release. Where the
+// keyboard follows the pointer (no window manager), a release after the
 // pointer left goes to another window and never reaches SDL. Setting the
 // repeat again, with the same values, ends a repeat in flight.
 void s_stopKeyRepeat()
@@ -134,10 +169,18 @@ void s_stopKeyRepeat()
     SDL_EnableKeyRepeat(delay, interval);
 }
 
+// A shortcut's release can go missing the same way; a flag left set would
+// ignore the next real press of its shortcut.
+void s_forgetShortcutPresses()
+{
+    s_enterFlag = s_grabFlag = s_quitFlag = s_pasteFlag = false;
+}
+
 // SDL 1.2 queues a due repeat after the other events of the pump it makes,
 // so one can stand behind the focus loss that stopped the repeat, and it is
-// read in the same poll. There, a press of the held key with no other press
-// and no focus gain since the loss is taken for that repeat.
+// read in the same poll. There, a press of the held key with no press of
+// another key SDL repeats and no focus gain since the loss is taken for that
+// repeat.
 bool s_isStaleRepeat(const SDL_KeyboardEvent &key, bool repeatStopped)
 {
     return repeatStopped && s_heldSymbol != SDLK_UNKNOWN && s_symbolOf(key) == s_heldSymbol;
@@ -157,6 +200,8 @@ bool s_translateKeyDown(const SDL_KeyboardEvent &key, HEvent &event, int32_t &pe
 {
     const int32_t mod = s_modOf(key);
     const uint32_t symbol = s_symbolOf(key);
+    if (s_isHeldShortcut(mod, symbol))
+        return false;
     s_modifierMask = s_modifierMaskOf(mod);
 
     if (s_isCtrl(mod) && symbol == SDLK_g) {
@@ -293,14 +338,18 @@ int32_t HSDLInputDevice::pollEvents(HEventQueue *queue)
             event.param = sdlEvent.active.gain ? 1 : 0;
             post = true;
             repeatStopped = !sdlEvent.active.gain;
-            if (repeatStopped)
+            if (repeatStopped) {
                 s_stopKeyRepeat();
+                s_forgetShortcutPresses();
+            }
             break;
         case SDL_KEYDOWN:
             if (s_isStaleRepeat(sdlEvent.key, repeatStopped))
                 break;
-            s_heldSymbol = s_symbolOf(sdlEvent.key);
-            repeatStopped = false;
+            if (s_isRepeatable(s_symbolOf(sdlEvent.key))) {
+                s_heldSymbol = s_symbolOf(sdlEvent.key);
+                repeatStopped = false;
+            }
             post = s_translateKeyDown(sdlEvent.key, event, pendingX, pendingY);
             break;
         case SDL_KEYUP:

@@ -29,8 +29,8 @@ public:
     // events at once; a burst of motion becomes one move at its last point,
     // posted at the end, unless a key or button event followed it. Ctrl+G
     // toggles the input grab, Meta+Q quits, Alt/Meta+Enter toggles full
-    // screen and Meta+V pastes; the key-ups of those presses are swallowed.
-    // Answers 1.
+    // screen and Meta+V pastes, once however long they are held; the key-ups
+    // of those presses are swallowed. Answers 1.
     int32_t pollEvents(HEventQueue *queue) override;
     void destroy() override;
     // SDL needs no acquisition.

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -183,6 +184,44 @@ protected:
         pushKey(SDL_KEYDOWN, SDLK_F15);
         pushKey(SDL_KEYUP, SDLK_F15);
         drain();
+    }
+
+    // Pushes the steps of a key sequence and answers what the device posted.
+    // The steps: a letter pressed (capital) or released (small): 'h' and 'j'
+    // those keys, 's' left Shift, 'c' left Ctrl, 'a' left Alt, 'x' the symbol
+    // `x`; '-' a focus loss, '+' a gain, '|' the end of a poll. The events: D
+    // key-down, U key-up, A activation with its parameter, each key event with
+    // its key code.
+    std::string playKeys(const char *steps, int32_t x = SDLK_UNKNOWN)
+    {
+        std::string seen;
+        const auto note = [&seen](const std::vector<HEvent> &events) {
+            for (const HEvent &e : events) {
+                seen += seen.empty() ? "" : " ";
+                if (e.type == ET_ACTIVATE)
+                    seen += "A" + std::to_string(e.param);
+                else
+                    seen += (e.type == ET_KEYDOWN ? "D" : e.type == ET_KEYUP ? "U" : "?") + std::to_string(e.keyCode);
+            }
+        };
+        for (const char *step = steps; *step; ++step) {
+            const char c = *step;
+            const Uint8 type = isupper(static_cast<unsigned char>(c)) ? SDL_KEYDOWN : SDL_KEYUP;
+            switch (tolower(static_cast<unsigned char>(c))) {
+            case '-': pushActive(0, SDL_APPMOUSEFOCUS); break;
+            case '+': pushActive(1, SDL_APPMOUSEFOCUS); break;
+            case '|': note(drain()); break;
+            case 'h': pushKey(type, SDLK_h); break;
+            case 'j': pushKey(type, SDLK_j); break;
+            case 's': pushKey(type, SDLK_LSHIFT); break;
+            case 'c': pushKey(type, SDLK_LCTRL); break;
+            case 'a': pushKey(type, SDLK_LALT); break;
+            case 'x': pushKey(type, x); break;
+            default: ADD_FAILURE() << "no step '" << c << "'"; break;
+            }
+        }
+        note(drain());
+        return seen;
     }
 
     static HSDLInputDevice *s_device;
@@ -388,6 +427,66 @@ TEST_F(SDLInputTest, ShortcutsPostOneSpecialEventAndSwallowTheirRelease)
     }
 }
 
+// SDL repeats a shortcut's key like any other, each repeat a press with the
+// modifiers of the first. A held shortcut acts once; a release lost to
+// another window must not leave its next press doing nothing.
+TEST_F(SDLInputTest, AHeldShortcutActsOnceUntilItsReleaseOrAFocusLoss)
+{
+    const struct
+    {
+        const char *what;
+        int32_t mod;
+        int32_t symbol;
+        HEventType type;  // ET_NONE: the grab, which posts nothing
+    } cases[] = {
+        {"ctrl+G", KMOD_LCTRL, SDLK_g, ET_NONE},
+        {"meta+Q", KMOD_LMETA, SDLK_q, ET_QUIT},
+        {"alt+Enter", KMOD_LALT, SDLK_RETURN, ET_TOGGLE_FULLSCREEN},
+        {"meta+keypad Enter", KMOD_RMETA, SDLK_KP_ENTER, ET_TOGGLE_FULLSCREEN},
+        {"meta+V", KMOD_LMETA, SDLK_v, ET_PASTE},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        s_grabMode = SDL_GRAB_OFF;
+        s_grabCalls.clear();
+        // How many times the shortcut acted since last asked; anything else
+        // posted but a focus loss is a fault.
+        const auto acted = [&]() {
+            size_t times = 0;
+            for (const HEvent &e : drain()) {
+                if (e.type == c.type && c.type != ET_NONE)
+                    ++times;
+                else
+                    EXPECT_EQ(ET_ACTIVATE, e.type) << "code " << e.keyCode;
+            }
+            for (SDL_GrabMode mode : s_grabCalls)
+                times += mode != SDL_GRAB_QUERY ? 1 : 0;
+            s_grabCalls.clear();
+            return times;
+        };
+        const auto press = [&]() { pushKey(SDL_KEYDOWN, c.symbol, c.mod, 'k'); };
+        const auto release = [&]() { pushKey(SDL_KEYUP, c.symbol, KMOD_NONE); };
+
+        press();
+        press();
+        EXPECT_EQ(1u, acted()) << "a repeat in the same poll";
+        press();
+        EXPECT_EQ(0u, acted()) << "a repeat in a later poll";
+        release();
+        EXPECT_EQ(0u, acted()) << "the release";
+        press();
+        pushActive(0, SDL_APPMOUSEFOCUS);
+        EXPECT_EQ(1u, acted()) << "a new press after the release";
+        // That release went to another window.
+        press();
+        press();
+        EXPECT_EQ(1u, acted()) << "the next press after the focus loss, and its repeat";
+        release();
+        EXPECT_EQ(0u, acted()) << "its release";
+        EXPECT_EQ(c.type == ET_NONE ? SDL_GRAB_ON : SDL_GRAB_OFF, s_grabMode) << "toggled three times";
+    }
+}
+
 TEST_F(SDLInputTest, ShortcutKeysWithOtherModifiersAreOrdinaryKeys)
 {
     struct Case
@@ -584,13 +683,11 @@ TEST_F(SDLInputTest, WindowEventsAndUnknownKinds)
 
 // SDL queues a due key repeat after the other events of a pump, so one may
 // stand behind the focus loss that stopped the repeat; only that one goes.
-// Pushed events start no repeat of SDL's own: that the loss stops one is
-// seen in a real window.
+// The held key is the one SDL repeats: pressing a modifier leaves SDL
+// repeating the key before it. Pushed events start no repeat of SDL's own:
+// that the loss stops one is seen in a real window.
 TEST_F(SDLInputTest, AFocusLossStopsTheKeyRepeatAndDropsARepeatQueuedBehindIt)
 {
-    // The steps: 'h' or 'j' pressed (capital) or released (small), '-' a
-    // focus loss, '+' a gain. The events: D key-down, U key-up, A
-    // activation with its parameter, each key event with its key code.
     const struct
     {
         const char *what;
@@ -598,6 +695,8 @@ TEST_F(SDLInputTest, AFocusLossStopsTheKeyRepeatAndDropsARepeatQueuedBehindIt)
         const char *events;
     } cases[] = {
         {"a repeat of the held key behind the loss", "H-H", "D72 A0"},
+        {"two repeats of the held key behind the loss", "H-HH", "D72 A0"},
+        {"the held key pressed in the poll after the loss", "H-|H", "D72 A0 D72"},
         {"the held key again after the focus came back", "H-+H", "D72 A0 A1 D72"},
         {"the held key released and pressed again", "H-hH", "D72 A0 U72 D72"},
         {"another key after the loss", "H-J", "D72 A0 D74"},
@@ -605,39 +704,61 @@ TEST_F(SDLInputTest, AFocusLossStopsTheKeyRepeatAndDropsARepeatQueuedBehindIt)
         {"another key's release, then a repeat of the held one", "H-jH", "D72 A0 U74"},
         {"repeats while the window has the focus", "H+HH", "D72 A1 D72 D72"},
         {"a loss with no key held", "-H", "A0 D72"},
+        {"Shift held across the loss", "HS-H", "D72 D16 A0"},
+        {"Shift tapped before the loss", "HSs-H", "D72 D16 U16 A0"},
+        {"Shift pressed after the loss", "H-SH", "D72 A0 D16"},
+        {"Ctrl held across the loss", "HC-H", "D72 D0 A0"},
+        {"Ctrl tapped before the loss", "HCc-H", "D72 D0 U0 A0"},
+        {"Ctrl pressed after the loss", "H-CH", "D72 A0 D0"},
+        {"Alt held across the loss", "HA-H", "D72 D0 A0"},
+        {"Alt tapped before the loss", "HAa-H", "D72 D0 U0 A0"},
+        {"Alt pressed after the loss", "H-AH", "D72 A0 D0"},
     };
     ASSERT_EQ(SDL_EnableKeyRepeat(500, 30), 0);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         clearModifiers();
-        for (const char *step = c.steps; *step; ++step) {
-            switch (*step) {
-            case '-': pushActive(0, SDL_APPMOUSEFOCUS); break;
-            case '+': pushActive(1, SDL_APPMOUSEFOCUS); break;
-            case 'H': pushKey(SDL_KEYDOWN, SDLK_h); break;
-            case 'J': pushKey(SDL_KEYDOWN, SDLK_j); break;
-            case 'h': pushKey(SDL_KEYUP, SDLK_h); break;
-            case 'j': pushKey(SDL_KEYUP, SDLK_j); break;
-            }
-        }
-        std::string seen;
-        for (const HEvent &e : drain()) {
-            seen += seen.empty() ? "" : " ";
-            if (e.type == ET_ACTIVATE)
-                seen += "A" + std::to_string(e.param);
-            else
-                seen += (e.type == ET_KEYDOWN ? "D" : e.type == ET_KEYUP ? "U" : "?") + std::to_string(e.keyCode);
-        }
-        EXPECT_EQ(c.events, seen);
+        EXPECT_EQ(c.events, playKeys(c.steps));
         // The repeat keeps its delay and interval.
         int delay = 0, interval = 0;
         SDL_GetKeyRepeat(&delay, &interval);
         EXPECT_EQ(500, delay);
         EXPECT_EQ(30, interval);
         // Nothing held for the next case.
-        pushKey(SDL_KEYUP, SDLK_h);
-        pushKey(SDL_KEYUP, SDLK_j);
-        drain();
+        playKeys("hjsca");
+    }
+}
+
+// SDL 1.2 repeats every key but the modifiers, the lock keys and those of
+// unknown symbol; a press of one of those leaves the held key as it was.
+TEST_F(SDLInputTest, OnlyAKeySDLRepeatsBecomesTheHeldKey)
+{
+    const int32_t notRepeated[] = {SDLK_UNKNOWN, SDLK_NUMLOCK, SDLK_CAPSLOCK, SDLK_RSHIFT, SDLK_LSHIFT,
+                                   SDLK_RCTRL,   SDLK_LCTRL,   SDLK_RALT,     SDLK_LALT,   SDLK_RMETA,
+                                   SDLK_LMETA,   SDLK_MODE};
+    const int32_t repeated[] = {SDLK_SCROLLOCK, SDLK_LSUPER, SDLK_RSUPER, SDLK_COMPOSE, SDLK_MENU,
+                                SDLK_SPACE,     SDLK_F15,    SDLK_KP0,    SDLK_COMMA,   SDLK_WORLD_0};
+    const auto heldKeyPresses = [](const std::string &events) {
+        size_t count = 0;
+        for (size_t at = events.find("D72"); at != std::string::npos; at = events.find("D72", at + 1))
+            ++count;
+        return count;
+    };
+    for (int32_t symbol : notRepeated) {
+        SCOPED_TRACE(symbol);
+        clearModifiers();
+        EXPECT_EQ(1u, heldKeyPresses(playKeys("HX-H", symbol)));
+        playKeys("hx", symbol);
+    }
+    for (int32_t symbol : repeated) {
+        SCOPED_TRACE(symbol);
+        clearModifiers();
+        // That key is held now: the press of h after the loss is a real one,
+        // and a press of that key there would be its repeat.
+        EXPECT_EQ(2u, heldKeyPresses(playKeys("HX-H", symbol)));
+        playKeys("hx", symbol);
+        EXPECT_EQ("D72 D" + std::to_string(expectedKeyCode(symbol)) + " A0", playKeys("HX-X", symbol));
+        playKeys("hx", symbol);
     }
 }
 
