@@ -25,9 +25,9 @@ bool s_grabFlag = false;
 bool s_quitFlag = false;
 bool s_pasteFlag = false;
 
-// The key SDL repeats: the last key pressed of those SDL repeats, until its
-// release. Pressing a modifier, a lock key or a key of unknown symbol leaves
-// SDL repeating the key held before it.
+// The last key pressed of those SDL repeats, until its release: the key
+// SDL's repeat is on, unless a focus loss stopped it. A press of a key SDL
+// does not repeat leaves SDL repeating the key held before it.
 uint32_t s_heldSymbol = SDLK_UNKNOWN;
 
 // The device lives in static storage and is destroyed by one atexit handler
@@ -125,7 +125,8 @@ bool s_isEnter(uint32_t symbol)
 }
 
 // Whether SDL 1.2 starts repeating a key when it is pressed: every key but
-// the modifiers, the lock keys and those of unknown symbol.
+// Num Lock, Caps Lock, Shift, Ctrl, Alt, Meta, Mode (Alt Gr) and keys of
+// unknown symbol.
 bool s_isRepeatable(uint32_t symbol)
 {
     switch (symbol) {

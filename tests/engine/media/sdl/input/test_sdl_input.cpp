@@ -436,21 +436,22 @@ TEST_F(SDLInputTest, AHeldShortcutActsOnceUntilItsReleaseOrAFocusLoss)
     {
         const char *what;
         int32_t mod;
+        int32_t modifierKey;
         int32_t symbol;
         HEventType type;  // ET_NONE: the grab, which posts nothing
     } cases[] = {
-        {"ctrl+G", KMOD_LCTRL, SDLK_g, ET_NONE},
-        {"meta+Q", KMOD_LMETA, SDLK_q, ET_QUIT},
-        {"alt+Enter", KMOD_LALT, SDLK_RETURN, ET_TOGGLE_FULLSCREEN},
-        {"meta+keypad Enter", KMOD_RMETA, SDLK_KP_ENTER, ET_TOGGLE_FULLSCREEN},
-        {"meta+V", KMOD_LMETA, SDLK_v, ET_PASTE},
+        {"ctrl+G", KMOD_LCTRL, SDLK_LCTRL, SDLK_g, ET_NONE},
+        {"meta+Q", KMOD_LMETA, SDLK_LMETA, SDLK_q, ET_QUIT},
+        {"alt+Enter", KMOD_LALT, SDLK_LALT, SDLK_RETURN, ET_TOGGLE_FULLSCREEN},
+        {"meta+keypad Enter", KMOD_RMETA, SDLK_RMETA, SDLK_KP_ENTER, ET_TOGGLE_FULLSCREEN},
+        {"meta+V", KMOD_LMETA, SDLK_LMETA, SDLK_v, ET_PASTE},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         s_grabMode = SDL_GRAB_OFF;
         s_grabCalls.clear();
         // How many times the shortcut acted since last asked; anything else
-        // posted but a focus loss is a fault.
+        // posted but a focus change is a fault.
         const auto acted = [&]() {
             size_t times = 0;
             for (const HEvent &e : drain()) {
@@ -470,17 +471,30 @@ TEST_F(SDLInputTest, AHeldShortcutActsOnceUntilItsReleaseOrAFocusLoss)
         press();
         press();
         EXPECT_EQ(1u, acted()) << "a repeat in the same poll";
+        // The modifier let go first: the repeat, with the first press's
+        // modifiers, neither acts nor sets the mask a click carries.
+        pushKey(SDL_KEYUP, c.modifierKey, KMOD_NONE);
         press();
-        EXPECT_EQ(0u, acted()) << "a repeat in a later poll";
+        pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 5, 5);
+        const std::vector<HEvent> events = drain();
+        ASSERT_EQ(2u, events.size()) << "a repeat in a later poll";
+        EXPECT_EQ(ET_KEYUP, events[0].type);
+        EXPECT_EQ(KC_LBUTTON, events[1].keyCode);
+        EXPECT_EQ(0, events[1].modifiers);
+        EXPECT_EQ(0u, acted());
         release();
         EXPECT_EQ(0u, acted()) << "the release";
         press();
         pushActive(0, SDL_APPMOUSEFOCUS);
-        EXPECT_EQ(1u, acted()) << "a new press after the release";
+        press();
+        EXPECT_EQ(1u, acted()) << "a new press after the release, and its repeat behind a focus loss";
         // That release went to another window.
         press();
         press();
         EXPECT_EQ(1u, acted()) << "the next press after the focus loss, and its repeat";
+        pushActive(1, SDL_APPMOUSEFOCUS);
+        press();
+        EXPECT_EQ(0u, acted()) << "a repeat after a focus gain";
         release();
         EXPECT_EQ(0u, acted()) << "its release";
         EXPECT_EQ(c.type == ET_NONE ? SDL_GRAB_ON : SDL_GRAB_OFF, s_grabMode) << "toggled three times";
@@ -683,7 +697,7 @@ TEST_F(SDLInputTest, WindowEventsAndUnknownKinds)
 
 // SDL queues a due key repeat after the other events of a pump, so one may
 // stand behind the focus loss that stopped the repeat; only that one goes.
-// The held key is the one SDL repeats: pressing a modifier leaves SDL
+// The held key is the one SDL repeats: pressing Shift, Ctrl or Alt leaves SDL
 // repeating the key before it. Pushed events start no repeat of SDL's own:
 // that the loss stops one is seen in a real window.
 TEST_F(SDLInputTest, AFocusLossStopsTheKeyRepeatAndDropsARepeatQueuedBehindIt)
@@ -729,8 +743,9 @@ TEST_F(SDLInputTest, AFocusLossStopsTheKeyRepeatAndDropsARepeatQueuedBehindIt)
     }
 }
 
-// SDL 1.2 repeats every key but the modifiers, the lock keys and those of
-// unknown symbol; a press of one of those leaves the held key as it was.
+// SDL 1.2 repeats every key but Num Lock, Caps Lock, Shift, Ctrl, Alt, Meta,
+// Mode (Alt Gr) and keys of unknown symbol; a press of one of those leaves
+// the held key as it was.
 TEST_F(SDLInputTest, OnlyAKeySDLRepeatsBecomesTheHeldKey)
 {
     const int32_t notRepeated[] = {SDLK_UNKNOWN, SDLK_NUMLOCK, SDLK_CAPSLOCK, SDLK_RSHIFT, SDLK_LSHIFT,
