@@ -148,14 +148,25 @@ bool s_isRepeatable(uint32_t symbol)
     }
 }
 
-// Whether a press is a shortcut whose key is still down since it acted: SDL
-// repeats it like any other key, and it must act once.
-bool s_isHeldShortcut(int32_t mod, uint32_t symbol)
+// A press the device turns into a special event: the flag that swallows its
+// release, and the event (ET_NONE for the grab toggle, which posts nothing).
+struct Shortcut
 {
-    return (s_grabFlag && s_isCtrl(mod) && symbol == SDLK_g) ||
-           (s_quitFlag && s_isMeta(mod) && symbol == SDLK_q) ||
-           (s_enterFlag && s_isAltOrMeta(mod) && s_isEnter(symbol)) ||
-           (s_pasteFlag && s_isMeta(mod) && symbol == SDLK_v);
+    bool *flag;
+    HEventType type;
+};
+
+Shortcut s_shortcutOf(int32_t mod, uint32_t symbol)
+{
+    if (s_isCtrl(mod) && symbol == SDLK_g)
+        return {&s_grabFlag, ET_NONE};
+    if (s_isMeta(mod) && symbol == SDLK_q)
+        return {&s_quitFlag, ET_QUIT};
+    if (s_isAltOrMeta(mod) && s_isEnter(symbol))
+        return {&s_enterFlag, ET_TOGGLE_FULLSCREEN};
+    if (s_isMeta(mod) && symbol == SDLK_v)
+        return {&s_pasteFlag, ET_PASTE};
+    return {nullptr, ET_NONE};
 }
 
 // SDL repeats the held key until it sees that key's release. Where the
@@ -201,28 +212,20 @@ bool s_translateKeyDown(const SDL_KeyboardEvent &key, HEvent &event, int32_t &pe
 {
     const int32_t mod = s_modOf(key);
     const uint32_t symbol = s_symbolOf(key);
-    if (s_isHeldShortcut(mod, symbol))
+    const Shortcut shortcut = s_shortcutOf(mod, symbol);
+    // SDL repeats a shortcut's key like any other; it acts once until its
+    // release, and its repeats carry the first press's modifiers.
+    if (shortcut.flag && *shortcut.flag)
         return false;
     s_modifierMask = s_modifierMaskOf(mod);
 
-    if (s_isCtrl(mod) && symbol == SDLK_g) {
-        SDL_WM_GrabInput(SDL_WM_GrabInput(SDL_GRAB_QUERY) == SDL_GRAB_ON ? SDL_GRAB_OFF : SDL_GRAB_ON);
-        s_grabFlag = true;
-        return false;
-    }
-    if (s_isMeta(mod) && symbol == SDLK_q) {
-        event.type = ET_QUIT;
-        s_quitFlag = true;
-        return true;
-    }
-    if (s_isAltOrMeta(mod) && s_isEnter(symbol)) {
-        event.type = ET_TOGGLE_FULLSCREEN;
-        s_enterFlag = true;
-        return true;
-    }
-    if (s_isMeta(mod) && symbol == SDLK_v) {
-        event.type = ET_PASTE;
-        s_pasteFlag = true;
+    if (shortcut.flag) {
+        *shortcut.flag = true;
+        if (shortcut.type == ET_NONE) {
+            SDL_WM_GrabInput(SDL_WM_GrabInput(SDL_GRAB_QUERY) == SDL_GRAB_ON ? SDL_GRAB_OFF : SDL_GRAB_ON);
+            return false;
+        }
+        event.type = shortcut.type;
         return true;
     }
     if (symbol >= static_cast<uint32_t>(kSDLKeyTableSize))
